@@ -1,0 +1,310 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "emulator/emulator.h"
+#include "emulator/replay/player.h"
+#include "emulator/replay/recorder.h"
+#include "tests/emulator/child_program.h"
+#include "tests/emulator/raw_client.h"
+
+namespace stowra_emulator {
+namespace {
+
+using nlohmann::json;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+constexpr std::uint64_t kMaxBody = 8 << 20;
+
+std::string Post(const std::string& target, const std::string& type, const std::string& body,
+                 const std::string& fields = "") {
+  return "POST " + target + " HTTP/1.1\r\nHost: localhost\r\nContent-Type: " + type + "\r\n" +
+         fields + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// What a client does in a session: every service, errors, a compressed answer, an upload.
+std::vector<std::string> Session() {
+  const std::string part = "--b\r\nContent-Disposition: form-data; name=";
+  const std::string form =
+      part + "\"name\"\r\n\r\nStool\r\n" + part + "\"subjectId\"\r\n\r\nm42\r\n" + part +
+      "\"subjectClass\"\r\n\r\nentity\r\n" + part + "\"binary\"; filename=\"s.qmf\"\r\n\r\n" +
+      std::string("\xFF\0", 2) + "\r\n--b--\r\n";
+  return {GetRequest("/user-info"),
+          GetRequest("/update"),
+          Post("/extensions", "application/json", R"({"extensions":[{"id":"roof-tools"}]})"),
+          "GET /update HTTP/1.1\r\nHost: localhost\r\nAccept-Encoding: gzip\r\n\r\n",
+          GetRequest("/search?q=chair"),
+          GetRequest("/thumbnail?mid=m-1001"),
+          GetRequest("/nope?a=%20b"),
+          Post("/upload", "multipart/form-data; boundary=b", form),
+          GetRequest("/download?mid=m-1001&rtyp=k2"),
+          GetRequest("/update")};
+}
+
+// All bytes of the answers to these requests, in turn on one connection.
+std::vector<std::string> AnswersTo(std::uint16_t port, const std::vector<std::string>& requests) {
+  RawClient client(port);
+  std::vector<std::string> answers;
+  for (const std::string& request : requests) {
+    client.Send(request);
+    const RawResponse response = ReadResponse(client);
+    answers.push_back(response.head + response.body);
+  }
+  return answers;
+}
+
+class ReplayTest : public testing::Test {
+ protected:
+  ReplayTest() {
+    std::string folder = testing::TempDir() + "replay-XXXXXX";
+    EXPECT_NE(::mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+    file_ = folder_ + "/session.har";
+  }
+  ~ReplayTest() override { std::filesystem::remove_all(folder_); }
+
+  // The answers while a session with this upstream is recorded.
+  std::vector<std::string> Record(const std::string& upstream,
+                                  const std::vector<std::string>& requests) {
+    EmulatorOptions options;
+    options.source = std::make_shared<Recorder>(file_, upstream, kMaxBody);
+    const Emulator recording(options);
+    return AnswersTo(recording.port(), requests);
+  }
+
+  EmulatorOptions Replaying(ReplayOrder order = ReplayOrder::kRecorded, double speed = 0) {
+    EmulatorOptions options;
+    options.source = std::make_shared<Player>(ReadRecording(file_), order, speed);
+    return options;
+  }
+
+  std::string Recording() const {
+    std::ifstream input(file_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+  }
+
+  // A recording of these answers, as a browser saves it.
+  void Write(const std::vector<std::pair<std::string, std::string>>& answers, int time = 0) {
+    json entries = json::array();
+    for (const auto& [url, text] : answers) {
+      entries.push_back({{"time", time},
+                         {"request", {{"method", "GET"}, {"url", url}, {"headers", json::array()}}},
+                         {"response",
+                          {{"status", 200},
+                           {"statusText", "OK"},
+                           {"headers", {{{"name", "Content-Type"}, {"value", "text/plain"}}}},
+                           {"content", {{"text", text}}}}}});
+    }
+    std::ofstream(file_) << json{{"log", {{"version", "1.2"}, {"entries", entries}}}};
+  }
+
+  std::string folder_;
+  std::string file_;
+};
+
+std::string BodyAt(const Emulator& emulator, const std::string& target) {
+  const httplib::Result result = httplib::Client(emulator.url()).Get(target);
+  return result ? result->body : "none";
+}
+
+TEST_F(ReplayTest, RecordedSessionComesBackByteForByte) {
+  const Emulator service;
+  const std::vector<std::string> answers = Record(service.url(), Session());
+  EXPECT_THAT(answers[0], AllOf(StartsWith("HTTP/1.1 200 OK\r\n"), HasSubstr("u-1001")));
+  EXPECT_THAT(answers[3], HasSubstr("Content-Encoding: gzip"));
+  EXPECT_THAT(answers[6], StartsWith("HTTP/1.1 404 "));
+  EXPECT_THAT(answers[7], StartsWith("HTTP/1.1 201 "));
+  const Emulator replay(Replaying());
+  EXPECT_EQ(AnswersTo(replay.port(), Session()), answers);
+}
+
+TEST_F(ReplayTest, MatchedOrderGoesByMethodAndTarget) {
+  const Emulator service;
+  std::vector<std::string> requests = Session();
+  // Only the first of the requests for /update, because equal ones come in the recorded order.
+  requests.erase(requests.begin() + 3);
+  requests.pop_back();
+  std::vector<std::string> answers = Record(service.url(), requests);
+  std::reverse(requests.begin(), requests.end());
+  std::reverse(answers.begin(), answers.end());
+  const Emulator replay(Replaying(ReplayOrder::kMatched));
+  EXPECT_EQ(AnswersTo(replay.port(), requests), answers);
+}
+
+TEST_F(ReplayTest, RecordedTlsServiceComesBack) {
+  EmulatorOptions options;
+  options.use_tls = true;
+  const Emulator service(options);
+  ::setenv("SSL_CERT_FILE", service.ca_file().c_str(), 1);
+  const std::vector<std::string> answers = Record(service.url(), Session());
+  ::unsetenv("SSL_CERT_FILE");
+  EXPECT_THAT(answers[0], StartsWith("HTTP/1.1 200 OK\r\n"));
+  const Emulator replay(Replaying());
+  EXPECT_EQ(AnswersTo(replay.port(), Session()), answers);
+}
+
+TEST_F(ReplayTest, RecordingHasNoCredentials) {
+  const Emulator service;
+  const std::string upstream = "http://zoe:hunter2@127.0.0.1:" + std::to_string(service.port());
+  const std::string fields =
+      "Authorization: Bearer hunter2\r\nCookie: sid=hunter2\r\nX-Api-Key: hunter2\r\n"
+      "Proxy-Authorization: Basic hunter2\r\nReferer: http://me:hunter2@h/\r\n";
+  EmulatorOptions options;
+  options.source = std::make_shared<Recorder>(file_, upstream, kMaxBody);
+  const Emulator recording(options);
+  AnswersTo(recording.port(),
+            {Post("/extensions?token=hunter2", "application/json", "{}", fields)});
+  EXPECT_THAT(Recording(), AllOf(HasSubstr("\"Authorization\""), HasSubstr("\"blanked\""),
+                                 HasSubstr("token=blanked"), Not(HasSubstr("hunter2"))));
+  const Emulator replay(Replaying(ReplayOrder::kMatched));
+  EXPECT_THAT(AnswersTo(replay.port(), {Post("/extensions?token=other", "a/b", "{}")})[0],
+              StartsWith("HTTP/1.1 400 "));
+}
+
+TEST_F(ReplayTest, CredentialsOfTheUpstreamReachItOnly) {
+  const Emulator service;
+  EmulatorOptions first;
+  const std::string inner_file = folder_ + "/inner.har";
+  // The second recorder sees what the first one sends.
+  first.source = std::make_shared<Recorder>(inner_file, service.url(), kMaxBody);
+  const Emulator seen(first);
+  Record("http://zoe:hun%20ter2@127.0.0.1:" + std::to_string(seen.port()), {GetRequest("/update")});
+  const auto fields = ReadRecording(inner_file).at(0).request.fields;
+  EXPECT_EQ(FieldValue(fields, "Authorization"), "blanked");
+  EXPECT_EQ(FieldValue(ReadRecording(file_).at(0).request.fields, "Authorization"), "");
+}
+
+TEST_F(ReplayTest, RecordingIsAnArchiveAfterEachExchange) {
+  const Emulator service;
+  EmulatorOptions options;
+  options.source = std::make_shared<Recorder>(file_, service.url(), kMaxBody);
+  const Emulator recording(options);
+  for (std::size_t count = 0; count < 3; ++count) {
+    const json archive = json::parse(Recording());
+    EXPECT_EQ(archive.at("log").at("version"), "1.2");
+    EXPECT_EQ(archive.at("log").at("entries").size(), count);
+    BodyAt(recording, "/update");
+  }
+}
+
+TEST_F(ReplayTest, UnreachableServiceIsBadGatewayAndNotKept) {
+  std::string closed;
+  {
+    const Emulator gone;
+    closed = gone.url();
+  }
+  EXPECT_THAT(Record(closed, {GetRequest("/update")})[0], StartsWith("HTTP/1.1 502 "));
+  EXPECT_THROW(ReadRecording(file_), std::runtime_error) << "it is empty";
+}
+
+TEST_F(ReplayTest, MatchedResponsesComeInTurnAndTheLastRepeats) {
+  Write({{"https://h/a?x=1", "one"},
+         {"https://h/b", "b"},
+         {"https://h/a?x=1", "two"},
+         {"https://h/a?x=2", "three"}});
+  const Emulator replay(Replaying(ReplayOrder::kMatched));
+  EXPECT_EQ(BodyAt(replay, "/a?x=1"), "one");
+  EXPECT_EQ(BodyAt(replay, "/a?x=1"), "two");
+  EXPECT_EQ(BodyAt(replay, "/a?x=1"), "two");
+  EXPECT_EQ(BodyAt(replay, "/a?x=9"), "three") << "the next for this path";
+  EXPECT_EQ(BodyAt(replay, "/b"), "b");
+  EXPECT_THAT(BodyAt(replay, "/c"), HasSubstr("the recording has no GET /c"));
+}
+
+TEST_F(ReplayTest, RecordedOrderIgnoresTheTargetAndEnds) {
+  Write({{"https://h/a", "one"}, {"https://h/b", "two"}});
+  const Emulator replay(Replaying());
+  EXPECT_EQ(BodyAt(replay, "/b"), "one");
+  EXPECT_EQ(BodyAt(replay, "/x?fault=bogus"), "two");
+  const httplib::Result end = httplib::Client(replay.url()).Get("/a");
+  EXPECT_EQ(end->status, 410);
+  EXPECT_THAT(end->body, HasSubstr("the recording has ended"));
+}
+
+TEST_F(ReplayTest, SpeedDecidesHowLongAResponseTakes) {
+  Write({{"https://h/a", "x"}}, 600);
+  const auto time = [this](double speed) {
+    const Emulator replay(Replaying(ReplayOrder::kMatched, speed));
+    const auto start = steady_clock::now();
+    EXPECT_EQ(BodyAt(replay, "/a"), "x");
+    return steady_clock::now() - start;
+  };
+  EXPECT_GE(time(1), milliseconds(600));
+  EXPECT_GE(time(2), milliseconds(300));
+  EXPECT_LT(time(0), milliseconds(600));
+}
+
+TEST_F(ReplayTest, FaultsPlayOnTopOfARecording) {
+  Write({{"https://h/a", "0123456789"}});
+  EmulatorOptions options = Replaying(ReplayOrder::kMatched);
+  options.faults = {ParseFaultRule("/a=truncate", options.source->Paths())};
+  EXPECT_THROW(ParseFaultRule("/b=reset", options.source->Paths()), std::invalid_argument);
+  const Emulator replay(options);
+  const RawResponse response = RawGet(replay.port(), "/a");
+  EXPECT_EQ(response.Header("Content-Length"), "10");
+  EXPECT_EQ(response.body, "01234");
+}
+
+TEST_F(ReplayTest, ProgramRecordsAndReplays) {
+  const Emulator service;
+  std::string recorded;
+  {
+    ChildProgram program(STOWRA_EMULATOR_PROGRAM,
+                         {"--record", file_, "--upstream", service.url(), "--quiet"});
+    recorded = httplib::Client(program.ReadLine()).Get("/update")->body;
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(), 0);
+  }
+  ChildProgram program(STOWRA_EMULATOR_PROGRAM,
+                       {"--replay", file_, "--replay-order", "matched", "--replay-speed", "0.5",
+                        "--fault", "/update=drip:0", "--quiet"});
+  EXPECT_EQ(httplib::Client(program.ReadLine()).Get("/update")->body, recorded);
+}
+
+TEST_F(ReplayTest, ProgramRefusesOptionsThatDoNotFit) {
+  Write({{"https://h/a", "x"}});
+  const std::vector<std::vector<std::string>> usages = {
+      {"--record", file_},
+      {"--upstream", "http://h"},
+      {"--replay-order", "matched"},
+      {"--replay", file_, "--replay-order", "other"},
+      {"--replay", file_, "--replay-speed", "-1"},
+      {"--replay", file_, "--fault", "/update=reset"},
+      {"--replay", file_, "--record", file_, "--upstream", "http://h"}};
+  for (const std::vector<std::string>& usage : usages) {
+    ChildProgram program(STOWRA_EMULATOR_PROGRAM, usage);
+    EXPECT_EQ(program.Wait(), 2) << usage.back();
+    EXPECT_NE(program.ReadErrors(), "");
+  }
+  const std::vector<std::vector<std::string>> unusable = {
+      {"--replay", folder_ + "/none"},
+      {"--replay", STOWRA_EMULATOR_PROGRAM},
+      {"--record", folder_ + "/no/folder", "--upstream", "http://h"},
+      {"--record", file_, "--upstream", "h"},
+      {"--record", file_, "--upstream", "http://h/path"}};
+  for (const std::vector<std::string>& usage : unusable) {
+    ChildProgram program(STOWRA_EMULATOR_PROGRAM, usage);
+    EXPECT_EQ(program.Wait(), 1) << usage.back();
+    EXPECT_THAT(program.ReadErrors(), testing::MatchesRegex("stowra-emulator: [^\n]+\n"));
+  }
+}
+
+}  // namespace
+}  // namespace stowra_emulator
