@@ -191,8 +191,8 @@ TEST_F(RedirectHeadersTest, UserOfTheUrlStaysOnItsOrigin) {
   for (const RawRequest& request : server.requests()) {
     EXPECT_EQ(request.Header("Authorization"), "Basic dXNlcjpwYXNzd29yZA==");
   }
-  EXPECT_EQ(server.requests().size(), 8U);
-  EXPECT_EQ(other.requests().size(), 4U);
+  EXPECT_EQ(server.requests().size(), 2 * std::size(kAllWays));
+  EXPECT_EQ(other.requests().size(), std::size(kAllWays));
   for (const RawRequest& request : other.requests()) {
     EXPECT_FALSE(request.HasHeader("Authorization"));
   }
