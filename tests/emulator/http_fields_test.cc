@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "emulator/replay/credentials.h"
+
 namespace stowra_emulator {
 namespace {
 
@@ -32,6 +34,43 @@ TEST(HttpFieldsTest, HidesFieldWhateverItsCase) {
   EXPECT_EQ(head,
             "GET /range: HTTP/1.1\r\nEmulator-range: bytes=0-1\r\nX-Range: 1\r\n"
             "Emulator-RANGE: x\r\n\r\n");
+}
+
+TEST(CredentialsTest, BlanksFieldsThatHoldCredentials) {
+  for (const char* name :
+       {"Authorization", "Proxy-Authorization", "cookie", "SET-COOKIE", "X-Api-Key", "Api_Key",
+        "X-Auth-Token", "X-Amz-Security-Token", "Client-Secret", "X-Session-Id"}) {
+    const HttpFields fields = WithoutCredentials(HttpFields{{name, "hunter2"}});
+    EXPECT_EQ(fields.at(0).first, name);
+    EXPECT_EQ(fields.at(0).second, "blanked") << name;
+  }
+}
+
+TEST(CredentialsTest, KeepsOtherFields) {
+  const HttpFields fields = {{"Content-Type", "text/plain"}, {"Accept", "*/*"}, {"Key", "1"}};
+  EXPECT_EQ(WithoutCredentials(fields), fields);
+}
+
+TEST(CredentialsTest, BlanksUserInfoInAddresses) {
+  const auto blank = [](const char* text) { return WithoutCredentials(std::string(text)); };
+  EXPECT_EQ(blank("https://zoe:hunter2@example.com/a@b"), "https://blanked@example.com/a@b");
+  EXPECT_EQ(blank("http://zoe@h"), "http://blanked@h");
+  EXPECT_EQ(blank("http://a:b@c@h/"), "http://blanked@h/");
+  EXPECT_EQ(blank("see <http://a:b@h> and http://c@d?x"),
+            "see <http://blanked@h> and http://blanked@d?x");
+  EXPECT_EQ(blank("http://h/a@b?c=d@e"), "http://h/a@b?c=d@e");
+  EXPECT_EQ(blank("zoe@example.com"), "zoe@example.com");
+  EXPECT_EQ(blank("://"), "://");
+  const HttpFields location = {{"Location", "http://a:b@h/"}};
+  EXPECT_EQ(WithoutCredentials(location).at(0).second, "http://blanked@h/");
+}
+
+TEST(CredentialsTest, BlanksSecretParameters) {
+  const auto blank = [](const char* text) { return WithoutCredentials(std::string(text)); };
+  EXPECT_EQ(blank("/a?token=1&q=2&api_key=3#x"), "/a?token=blanked&q=2&api_key=blanked#x");
+  EXPECT_EQ(blank("/a?access-token="), "/a?access-token=blanked");
+  EXPECT_EQ(blank("/token=1?q=2&tokens"), "/token=1?q=2&tokens");
+  EXPECT_EQ(blank("/a?"), "/a?");
 }
 
 }  // namespace

@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,19 +18,20 @@
 #include "emulator/replay/recorder.h"
 #include "tests/emulator/child_program.h"
 #include "tests/emulator/raw_client.h"
+#include "tests/support/corpora.h"
+#include "tests/support/temporary_folder.h"
 
 namespace stowra_emulator {
 namespace {
 
 using nlohmann::json;
 using std::chrono::milliseconds;
-using std::chrono::steady_clock;
+using stowra_test::ReadFile;
 using testing::AllOf;
 using testing::HasSubstr;
+using testing::MatchesRegex;
 using testing::Not;
 using testing::StartsWith;
-
-constexpr std::uint64_t kMaxBody = 8 << 20;
 
 std::string Post(const std::string& target, const std::string& type, const std::string& body,
                  const std::string& fields = "") {
@@ -64,8 +63,7 @@ std::vector<std::string> AnswersTo(std::uint16_t port, const std::vector<std::st
   RawClient client(port);
   std::vector<std::string> answers;
   for (const std::string& request : requests) {
-    client.Send(request);
-    const RawResponse response = ReadResponse(client);
+    const RawResponse response = client.Ask(request);
     answers.push_back(response.head + response.body);
   }
   return answers;
@@ -73,32 +71,22 @@ std::vector<std::string> AnswersTo(std::uint16_t port, const std::vector<std::st
 
 class ReplayTest : public testing::Test {
  protected:
-  ReplayTest() {
-    std::string folder = testing::TempDir() + "replay-XXXXXX";
-    EXPECT_NE(::mkdtemp(folder.data()), nullptr);
-    folder_ = folder;
-    file_ = folder_ + "/session.har";
+  EmulatorOptions Recording(const std::string& upstream, std::uint64_t max_body = 8 << 20) {
+    EmulatorOptions options;
+    options.source = std::make_shared<Recorder>(file_, upstream, max_body);
+    return options;
   }
-  ~ReplayTest() override { std::filesystem::remove_all(folder_); }
 
   // The answers while a session with this upstream is recorded.
   std::vector<std::string> Record(const std::string& upstream,
                                   const std::vector<std::string>& requests) {
-    EmulatorOptions options;
-    options.source = std::make_shared<Recorder>(file_, upstream, kMaxBody);
-    const Emulator recording(options);
-    return AnswersTo(recording.port(), requests);
+    return AnswersTo(Emulator(Recording(upstream)).port(), requests);
   }
 
   EmulatorOptions Replaying(ReplayOrder order = ReplayOrder::kRecorded, double speed = 0) {
     EmulatorOptions options;
     options.source = std::make_shared<Player>(ReadRecording(file_), order, speed);
     return options;
-  }
-
-  std::string Recording() const {
-    std::ifstream input(file_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
   }
 
   // A recording of these answers, as a browser saves it.
@@ -116,8 +104,8 @@ class ReplayTest : public testing::Test {
     std::ofstream(file_) << json{{"log", {{"version", "1.2"}, {"entries", entries}}}};
   }
 
-  std::string folder_;
-  std::string file_;
+  const stowra_test::TemporaryFolder folder_;
+  const std::string file_ = (folder_.path() / "session.har").string();
 };
 
 std::string BodyAt(const Emulator& emulator, const std::string& target) {
@@ -151,9 +139,7 @@ TEST_F(ReplayTest, MatchedOrderGoesByMethodAndTarget) {
 
 TEST_F(ReplayTest, ServiceLinksToTheRecorder) {
   const Emulator service;
-  EmulatorOptions options;
-  options.source = std::make_shared<Recorder>(file_, service.url(), kMaxBody);
-  const Emulator recording(options);
+  const Emulator recording(Recording(service.url()));
   const std::string body = BodyAt(recording, "/search?q=chair&count=3");
   EXPECT_THAT(body, HasSubstr(recording.url() + "/search?q=chair&amp;start=4&amp;count=3"));
   EXPECT_THAT(body, Not(HasSubstr(service.url())));
@@ -177,13 +163,9 @@ TEST_F(ReplayTest, RecordingHasNoCredentials) {
   const std::string fields =
       "Authorization: Bearer hunter2\r\nCookie: sid=hunter2\r\nX-Api-Key: hunter2\r\n"
       "Proxy-Authorization: Basic hunter2\r\nReferer: http://me:hunter2@h/\r\n";
-  EmulatorOptions options;
-  options.source = std::make_shared<Recorder>(file_, upstream, kMaxBody);
-  const Emulator recording(options);
-  AnswersTo(recording.port(),
-            {Post("/extensions?token=hunter2", "application/json", "{}", fields)});
-  EXPECT_THAT(Recording(), AllOf(HasSubstr("\"Authorization\""), HasSubstr("\"blanked\""),
-                                 HasSubstr("token=blanked"), Not(HasSubstr("hunter2"))));
+  Record(upstream, {Post("/extensions?token=hunter2", "application/json", "{}", fields)});
+  EXPECT_THAT(ReadFile(file_), AllOf(HasSubstr("\"Authorization\""), HasSubstr("\"blanked\""),
+                                     HasSubstr("token=blanked"), Not(HasSubstr("hunter2"))));
   const Emulator replay(Replaying(ReplayOrder::kMatched));
   EXPECT_THAT(AnswersTo(replay.port(), {Post("/extensions?token=other", "a/b", "{}")})[0],
               StartsWith("HTTP/1.1 400 "));
@@ -192,9 +174,9 @@ TEST_F(ReplayTest, RecordingHasNoCredentials) {
 TEST_F(ReplayTest, CredentialsOfTheUpstreamReachItOnly) {
   const Emulator service;
   EmulatorOptions first;
-  const std::string inner_file = folder_ + "/inner.har";
+  const std::string inner_file = file_ + ".inner";
   // The second recorder sees what the first one sends.
-  first.source = std::make_shared<Recorder>(inner_file, service.url(), kMaxBody);
+  first.source = std::make_shared<Recorder>(inner_file, service.url(), 8 << 20);
   const Emulator seen(first);
   Record("http://zoe:hun%20ter2@127.0.0.1:" + std::to_string(seen.port()), {GetRequest("/update")});
   const auto fields = ReadRecording(inner_file).at(0).request.fields;
@@ -204,11 +186,9 @@ TEST_F(ReplayTest, CredentialsOfTheUpstreamReachItOnly) {
 
 TEST_F(ReplayTest, RecordingIsAnArchiveAfterEachExchange) {
   const Emulator service;
-  EmulatorOptions options;
-  options.source = std::make_shared<Recorder>(file_, service.url(), kMaxBody);
-  const Emulator recording(options);
+  const Emulator recording(Recording(service.url()));
   for (std::size_t count = 0; count < 3; ++count) {
-    const json archive = json::parse(Recording());
+    const json archive = json::parse(ReadFile(file_));
     EXPECT_EQ(archive.at("log").at("version"), "1.2");
     EXPECT_EQ(archive.at("log").at("entries").size(), count);
     BodyAt(recording, "/update");
@@ -216,11 +196,7 @@ TEST_F(ReplayTest, RecordingIsAnArchiveAfterEachExchange) {
 }
 
 TEST_F(ReplayTest, UnreachableServiceIsBadGatewayAndNotKept) {
-  std::string closed;
-  {
-    const Emulator gone;
-    closed = gone.url();
-  }
+  const std::string closed = Emulator().url();
   EXPECT_THAT(Record(closed, {GetRequest("/update")})[0], StartsWith("HTTP/1.1 502 "));
   EXPECT_THROW(ReadRecording(file_), std::runtime_error) << "it is empty";
 }
@@ -229,9 +205,7 @@ TEST_F(ReplayTest, RefusesAnswersBeyondTheLimit) {
   const Emulator service;
   const std::size_t size = BodyAt(service, "/user-info").size();
   const auto answer = [&](std::uint64_t max_body) {
-    EmulatorOptions options;
-    options.source = std::make_shared<Recorder>(file_, service.url(), max_body);
-    const Emulator recording(options);
+    const Emulator recording(Recording(service.url(), max_body));
     return AnswersTo(recording.port(), {GetRequest("/user-info")})[0];
   };
   EXPECT_THAT(answer(size), StartsWith("HTTP/1.1 200 "));
@@ -268,9 +242,7 @@ TEST_F(ReplayTest, SpeedDecidesHowLongAResponseTakes) {
   Write({{"https://h/a", "x"}}, 600);
   const auto time = [this](double speed) {
     const Emulator replay(Replaying(ReplayOrder::kMatched, speed));
-    const auto start = steady_clock::now();
-    EXPECT_EQ(BodyAt(replay, "/a"), "x");
-    return steady_clock::now() - start;
+    return TimeOf([&replay] { EXPECT_EQ(BodyAt(replay, "/a"), "x"); });
   };
   EXPECT_GE(time(1), milliseconds(600));
   EXPECT_GE(time(2), milliseconds(300));
@@ -290,45 +262,35 @@ TEST_F(ReplayTest, FaultsPlayOnTopOfARecording) {
 
 TEST_F(ReplayTest, ProgramRecordsAndReplays) {
   const Emulator service;
-  std::string recorded;
-  {
-    ChildProgram program(STOWRA_EMULATOR_PROGRAM,
-                         {"--record", file_, "--upstream", service.url(), "--quiet"});
-    recorded = httplib::Client(program.ReadLine()).Get("/update")->body;
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.Wait(), 0);
-  }
-  ChildProgram program(STOWRA_EMULATOR_PROGRAM,
-                       {"--replay", file_, "--replay-order", "matched", "--replay-speed", "0.5",
-                        "--fault", "/update=drip:0", "--quiet"});
-  EXPECT_EQ(httplib::Client(program.ReadLine()).Get("/update")->body, recorded);
+  ChildProgram recorder({"--record", file_, "--upstream", service.url(), "--quiet"});
+  const std::string recorded = httplib::Client(recorder.ReadLine()).Get("/update")->body;
+  EXPECT_EQ(recorder.EndBy(SIGTERM), 0);
+  ChildProgram player({"--replay", file_, "--replay-order", "matched", "--replay-speed", "0.5",
+                       "--fault", "/update=drip:0", "--quiet"});
+  EXPECT_EQ(httplib::Client(player.ReadLine()).Get("/update")->body, recorded);
 }
 
 TEST_F(ReplayTest, ProgramRefusesOptionsThatDoNotFit) {
   Write({{"https://h/a", "x"}});
-  const std::vector<std::vector<std::string>> usages = {
-      {"--record", file_},
-      {"--upstream", "http://h"},
-      {"--replay-order", "matched"},
-      {"--replay", file_, "--replay-order", "other"},
-      {"--replay", file_, "--replay-speed", "-1"},
-      {"--replay", file_, "--fault", "/update=reset"},
-      {"--replay", file_, "--record", file_, "--upstream", "http://h"}};
-  for (const std::vector<std::string>& usage : usages) {
-    ChildProgram program(STOWRA_EMULATOR_PROGRAM, usage);
-    EXPECT_EQ(program.Wait(), 2) << usage.back();
-    EXPECT_NE(program.ReadErrors(), "");
-  }
-  const std::vector<std::vector<std::string>> unusable = {
-      {"--replay", folder_ + "/none"},
-      {"--replay", STOWRA_EMULATOR_PROGRAM},
-      {"--record", folder_ + "/no/folder", "--upstream", "http://h"},
-      {"--record", file_, "--upstream", "h"},
-      {"--record", file_, "--upstream", "http://h/path"}};
-  for (const std::vector<std::string>& usage : unusable) {
-    ChildProgram program(STOWRA_EMULATOR_PROGRAM, usage);
-    EXPECT_EQ(program.Wait(), 1) << usage.back();
-    EXPECT_THAT(program.ReadErrors(), testing::MatchesRegex("stowra-emulator: [^\n]+\n"));
+  const std::pair<std::vector<std::string>, int> rows[] = {
+      {{"--record", file_}, 2},
+      {{"--upstream", "http://h"}, 2},
+      {{"--replay-order", "matched"}, 2},
+      {{"--replay", file_, "--replay-order", "other"}, 2},
+      {{"--replay", file_, "--replay-speed", "-1"}, 2},
+      {{"--replay", file_, "--fault", "/update=reset"}, 2},
+      {{"--replay", file_, "--record", file_, "--upstream", "http://h"}, 2},
+      {{"--replay", file_ + ".none"}, 1},
+      {{"--replay", STOWRA_EMULATOR_PROGRAM}, 1},
+      {{"--record", (folder_.path() / "no/folder").string(), "--upstream", "http://h"}, 1},
+      {{"--record", file_, "--upstream", "h"}, 1},
+      {{"--record", file_, "--upstream", "http://h/path"}, 1}};
+  for (const auto& [arguments, status] : rows) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    ChildProgram program(arguments);
+    EXPECT_EQ(program.Wait(), status);
+    EXPECT_THAT(program.ReadErrors(),
+                MatchesRegex(status == 1 ? "stowra-emulator: [^\n]+\n" : "(.|\n)+"));
   }
 }
 
