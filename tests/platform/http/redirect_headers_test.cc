@@ -163,7 +163,7 @@ TEST_F(RedirectHeadersTest, UserOfALocationIsUsedOnItsOwnOrigin) {
     connection.Write(request.target == "/" ? Redirect(302, origin + "/to")
                                            : Response(200, "hello"));
   });
-  EXPECT_TRUE(Get(server.Url()).received);
+  EXPECT_TRUE(Fetch(server.Url()).received);
   EXPECT_FALSE(server.requests().at(0).HasHeader("Authorization"));
   EXPECT_EQ(LastRequest(server).Header("Authorization"), "Basic dXNlcjpwYXNzd29yZA==");
 }
@@ -172,7 +172,7 @@ TEST_F(RedirectHeadersTest, UserOfALocationElsewhereIsDropped) {
   InternetData::SetDefaults(TransferDefaults());
   const RawServer other(Always(Response(200, "hello")));
   const RawServer server(Always(Redirect(302, WithUser(other.Url()))));
-  EXPECT_TRUE(Get(server.Url()).received);
+  EXPECT_TRUE(Fetch(server.Url()).received);
   EXPECT_FALSE(LastRequest(other).HasHeader("Authorization"));
 }
 
