@@ -7,9 +7,6 @@
 
 #include "tests/platform/http/end_listener.h"
 #include "tests/platform/http/transport_fixture.h"
-#include "tests/support/certificates.h"
-#include "tests/support/raw_server.h"
-#include "tests/support/temporary_folder.h"
 
 namespace stowra_test {
 namespace {
@@ -33,16 +30,9 @@ StringMap MapOf(const char* const (&names)[count]) {
 
 std::string WithUser(std::string url) { return url.insert(url.find("//") + 2, "user:password@"); }
 
-RawServer::Handler RedirectTo(const std::string& location, int status) {
-  return Always(Response(status, "moved", "Location: " + location + "\r\n"));
-}
-
-class RedirectHeadersTest : public TransportTest {
+class RedirectHeadersTest : public TrustingTest {
  protected:
   RedirectHeadersTest() {
-    const auto file = folder_.path() / "authority.pem";
-    authority_.WriteTo(file);
-    defaults_.ca_file = file.c_str();
     defaults_.extra_request_headers = MapOf(kCommon);
     InternetData::SetDefaults(defaults_);
   }
@@ -60,45 +50,32 @@ class RedirectHeadersTest : public TransportTest {
     Background background(url);
     for (const char* name : kOwn) background.transport->SetValueForHTTPSendHeaders(name, name);
     for (const char* name : kPassed) background.transport->SetValueForHTTPSendHeaders(name, name);
-    EXPECT_TRUE(background.StartUpload("data"));
-    return background.WaitForEnd() == kReturned;
+    return background.Upload("data") == kReturned;
   }
 
-  static void ExpectFreeHeaders(const RawRequest& request) {
+  static void ExpectWhole(const RawRequest& request) {
     for (const char* name : kFree) EXPECT_EQ(request.Header(name), name);
-  }
-  static void ExpectAllHeaders(const RawRequest& request) {
-    ExpectFreeHeaders(request);
     for (const char* name : kBound) EXPECT_EQ(request.Header(name), name);
-  }
-  static void ExpectNoMoreThanFreeHeaders(const RawRequest& request) {
-    ExpectFreeHeaders(request);
-    for (const char* name : kBound) EXPECT_FALSE(request.HasHeader(name)) << name;
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.body, "data");
   }
 
   static void ExpectStripped(const RawRequest& request, int status) {
-    ExpectNoMoreThanFreeHeaders(request);
-    EXPECT_EQ(request.method, status == 302 ? "GET" : "POST");
-    EXPECT_EQ(request.Header("Content-Length"), status == 302 ? "" : "0");
+    for (const char* name : kFree) EXPECT_EQ(request.Header(name), name);
+    for (const char* name : kBound) EXPECT_FALSE(request.HasHeader(name)) << name;
+    EXPECT_EQ(request.method, status < 307 ? "GET" : "POST");
+    EXPECT_EQ(request.Header("Content-Length"), status < 307 ? "" : "0");
     EXPECT_EQ(request.body, "");
   }
-
-  const TemporaryFolder folder_;
-  const CertificateAuthority authority_{"trusted"};
-  const Certificate certificate_ = authority_.Issue("IP:127.0.0.1");
-  TransferDefaults defaults_;
 };
 
 TEST_F(RedirectHeadersTest, FewHeadersAndNoBodyLeaveTheOrigin) {
   for (const int status : {302, 307, 308}) {
     const RawServer other(Always(Response(200, "hello")));
-    const RawServer server(RedirectTo(other.Url(), status));
+    const RawServer server(Always(Redirect(status, other.Url())));
     EXPECT_TRUE(Send(server.Url()));
     EXPECT_TRUE(SendInBackground(server.Url()));
-    for (const RawRequest& request : server.requests()) {
-      ExpectAllHeaders(request);
-      EXPECT_EQ(request.body, "data");
-    }
+    for (const RawRequest& request : server.requests()) ExpectWhole(request);
     EXPECT_EQ(other.requests().size(), 2U);
     for (const RawRequest& request : other.requests()) ExpectStripped(request, status);
   }
@@ -106,22 +83,19 @@ TEST_F(RedirectHeadersTest, FewHeadersAndNoBodyLeaveTheOrigin) {
 
 TEST_F(RedirectHeadersTest, AnotherSchemeIsAnotherOrigin) {
   for (const int status : {302, 307}) {
-    const RawServer secure(Always(Response(200, "hello")), {&certificate_, true, 0});
-    const RawServer server(RedirectTo(secure.Url(), status));
+    const RawServer secure(Always(Response(200, "hello")), tls_);
+    const RawServer server(Always(Redirect(status, secure.Url())));
     EXPECT_TRUE(Send(server.Url()));
-    ExpectAllHeaders(LastRequest(server));
+    ExpectWhole(LastRequest(server));
     ExpectStripped(LastRequest(secure), status);
   }
 }
 
 TEST_F(RedirectHeadersTest, AnotherNameIsAnotherOrigin) {
   const RawServer server([](const RawRequest& request, RawConnection& connection) {
-    connection.Write(request.target == "/"
-                         ? Response(307, "",
-                                    "Location: http://localhost:" +
-                                        request.Header("Host").substr(sizeof("127.0.0.1")) +
-                                        "/to\r\n")
-                         : Response(200, "hello"));
+    const std::string port = request.Header("Host").substr(sizeof("127.0.0.1"));
+    connection.Write(request.target == "/" ? Redirect(307, "http://localhost:" + port + "/to")
+                                           : Response(200, "hello"));
   });
   EXPECT_TRUE(Send(server.Url()));
   EXPECT_EQ(LastRequest(server).target, "/to");
@@ -130,50 +104,35 @@ TEST_F(RedirectHeadersTest, AnotherNameIsAnotherOrigin) {
 
 TEST_F(RedirectHeadersTest, AllGoesAlongOnTheSameOrigin) {
   for (const int status : {307, 308}) {
-    const RawServer server([status](const RawRequest& request, RawConnection& connection) {
-      connection.Write(request.target == "/" ? Response(status, "", "Location: /to\r\n")
-                                             : Response(200, "hello"));
-    });
-    EXPECT_TRUE(Send(server.Url()));
-    EXPECT_TRUE(SendInBackground(server.Url()));
+    const RawServer server(RedirectTo("/to", status));
+    EXPECT_TRUE(Send(server.Url("/from")));
+    EXPECT_TRUE(SendInBackground(server.Url("/from")));
     ASSERT_EQ(server.requests().size(), 4U);
-    for (const RawRequest& request : server.requests()) {
-      ExpectAllHeaders(request);
-      EXPECT_EQ(request.method, "POST");
-      EXPECT_EQ(request.body, "data");
-    }
+    for (const RawRequest& request : server.requests()) ExpectWhole(request);
   }
 }
 
-TEST_F(RedirectHeadersTest, AllGoesAlongBackAtTheFirstOrigin) {
-  std::string elsewhere;
-  const RawServer server([&](const RawRequest& request, RawConnection& connection) {
-    connection.Write(request.target == "/" ? Response(307, "", "Location: " + elsewhere + "\r\n")
-                                           : Response(200, "hello"));
-  });
-  const RawServer other(RedirectTo(server.Url("/back"), 307));
-  elsewhere = other.Url();
-  EXPECT_TRUE(Send(server.Url()));
-  ExpectStripped(LastRequest(other), 307);
-  const RawRequest back = LastRequest(server);
-  EXPECT_EQ(back.target, "/back");
-  ExpectAllHeaders(back);
-  EXPECT_EQ(back.method, "POST");
-  EXPECT_EQ(back.body, "data");
-}
-
 // A redirect makes no request complete again that has become a GET.
-TEST_F(RedirectHeadersTest, GetStaysAGetBackAtTheFirstOrigin) {
-  std::string elsewhere;
-  const RawServer server([&](const RawRequest& request, RawConnection& connection) {
-    connection.Write(request.target == "/" ? Response(303, "", "Location: " + elsewhere + "\r\n")
-                                           : Response(200, "hello"));
-  });
-  const RawServer other(RedirectTo(server.Url("/back"), 307));
-  elsewhere = other.Url();
-  EXPECT_TRUE(Send(server.Url()));
-  EXPECT_EQ(LastRequest(server).method, "GET");
-  EXPECT_EQ(LastRequest(server).body, "");
+TEST_F(RedirectHeadersTest, AllButAGetIsWholeBackAtTheFirstOrigin) {
+  for (const int status : {307, 303}) {
+    std::string elsewhere;
+    const RawServer server([&](const RawRequest& request, RawConnection& connection) {
+      connection.Write(request.target == "/" ? Redirect(status, elsewhere)
+                                             : Response(200, "hello"));
+    });
+    const RawServer other(Always(Redirect(307, server.Url("/back"))));
+    elsewhere = other.Url();
+    EXPECT_TRUE(Send(server.Url()));
+    ExpectStripped(LastRequest(other), status);
+    const RawRequest back = LastRequest(server);
+    EXPECT_EQ(back.target, "/back");
+    if (status == 307) {
+      ExpectWhole(back);
+    } else {
+      EXPECT_EQ(back.method, "GET");
+      EXPECT_EQ(back.body, "");
+    }
+  }
 }
 
 TEST_F(RedirectHeadersTest, UserOfTheUrlStaysOnItsOrigin) {
@@ -181,8 +140,7 @@ TEST_F(RedirectHeadersTest, UserOfTheUrlStaysOnItsOrigin) {
   const RawServer other(Always(Response(200, "hello")));
   std::string next;
   const RawServer server([&](const RawRequest& request, RawConnection& connection) {
-    connection.Write(
-        Response(302, "", "Location: " + (request.target == "/" ? "/next" : next) + "\r\n"));
+    connection.Write(Redirect(302, request.target == "/" ? "/next" : next));
   });
   next = other.Url();
   for (const Way way : kAllWays) {
@@ -202,11 +160,10 @@ TEST_F(RedirectHeadersTest, UserOfALocationIsUsedOnItsOwnOrigin) {
   InternetData::SetDefaults(TransferDefaults());
   const RawServer server([](const RawRequest& request, RawConnection& connection) {
     const std::string origin = "http://user:password@" + request.Header("Host");
-    connection.Write(request.target == "/" ? Response(302, "", "Location: " + origin + "/to\r\n")
+    connection.Write(request.target == "/" ? Redirect(302, origin + "/to")
                                            : Response(200, "hello"));
   });
-  InternetData transport(Text(server.Url()));
-  EXPECT_TRUE(transport.Download());
+  EXPECT_TRUE(Fetch(server.Url()).received);
   EXPECT_FALSE(server.requests().at(0).HasHeader("Authorization"));
   EXPECT_EQ(LastRequest(server).Header("Authorization"), "Basic dXNlcjpwYXNzd29yZA==");
 }
@@ -214,9 +171,8 @@ TEST_F(RedirectHeadersTest, UserOfALocationIsUsedOnItsOwnOrigin) {
 TEST_F(RedirectHeadersTest, UserOfALocationElsewhereIsDropped) {
   InternetData::SetDefaults(TransferDefaults());
   const RawServer other(Always(Response(200, "hello")));
-  const RawServer server(RedirectTo(WithUser(other.Url()), 302));
-  InternetData transport(Text(server.Url()));
-  EXPECT_TRUE(transport.Download());
+  const RawServer server(Always(Redirect(302, WithUser(other.Url()))));
+  EXPECT_TRUE(Fetch(server.Url()).received);
   EXPECT_FALSE(LastRequest(other).HasHeader("Authorization"));
 }
 

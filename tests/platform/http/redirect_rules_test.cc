@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "common_stowraapi/platform/http/redirect.h"
 
@@ -11,24 +12,22 @@ namespace {
 using namespace ovrant::internet;  // NOLINT(google-build-using-namespace): free functions alone
 
 TEST(RedirectRules, OriginIsSchemeHostAndPort) {
-  const struct {
-    const char* url;
-    const char* origin;
-  } kCases[] = {{"http://a.example", "http://a.example:80"},
-                {"HTTPS://A.Example/Path?q#f", "https://a.example:443"},
-                {"http://a.example:8080/", "http://a.example:8080"},
-                {"http://user:password@a.example/", "http://a.example:80"},
-                {"https://a.example:443", "https://a.example:443"},
-                {"http://[::1]:81/", "http://[::1]:81"},
-                {"http://127.0.0.1", "http://127.0.0.1:80"},
-                {"ftp://a.example/", ""},
-                {"file:///a", ""},
-                {"a.example", ""},
-                {"/path", ""},
-                {"none:", ""},
-                {"http://", ""},
-                {"", ""}};
-  for (const auto& item : kCases) EXPECT_EQ(OriginOf(item.url), item.origin) << item.url;
+  const std::pair<const char*, const char*> kCases[] = {
+      {"http://a.example", "http://a.example:80"},
+      {"HTTPS://A.Example/Path?q#f", "https://a.example:443"},
+      {"http://a.example:8080/", "http://a.example:8080"},
+      {"http://user:password@a.example/", "http://a.example:80"},
+      {"https://a.example:443", "https://a.example:443"},
+      {"http://[::1]:81/", "http://[::1]:81"},
+      {"http://127.0.0.1", "http://127.0.0.1:80"},
+      {"ftp://a.example/", ""},
+      {"file:///a", ""},
+      {"a.example", ""},
+      {"/path", ""},
+      {"none:", ""},
+      {"http://", ""},
+      {"", ""}};
+  for (const auto& [url, origin] : kCases) EXPECT_EQ(OriginOf(url), origin) << url;
 }
 
 TEST(RedirectRules, ResolvesLocations) {
