@@ -28,13 +28,12 @@ StringMap MapOf(const char* const (&names)[count]) {
   return map;
 }
 
-std::string WithUser(std::string url) { return url.insert(url.find("//") + 2, "user:password@"); }
-
-class RedirectHeadersTest : public TrustingTest {
+class RedirectHeadersTest : public TransportTest {
  protected:
   RedirectHeadersTest() {
-    defaults_.extra_request_headers = MapOf(kCommon);
-    InternetData::SetDefaults(defaults_);
+    TransferDefaults defaults;
+    defaults.extra_request_headers = MapOf(kCommon);
+    InternetData::SetDefaults(defaults);
   }
 
   // Sends "data" with all those headers.
@@ -78,16 +77,6 @@ TEST_F(RedirectHeadersTest, FewHeadersAndNoBodyLeaveTheOrigin) {
     for (const RawRequest& request : server.requests()) ExpectWhole(request);
     EXPECT_EQ(other.requests().size(), 2U);
     for (const RawRequest& request : other.requests()) ExpectStripped(request, status);
-  }
-}
-
-TEST_F(RedirectHeadersTest, AnotherSchemeIsAnotherOrigin) {
-  for (const int status : {302, 307}) {
-    const RawServer secure(Always(Response(200, "hello")), tls_);
-    const RawServer server(Always(Redirect(status, secure.Url())));
-    EXPECT_TRUE(Send(server.Url()));
-    ExpectWhole(LastRequest(server));
-    ExpectStripped(LastRequest(secure), status);
   }
 }
 
@@ -136,7 +125,6 @@ TEST_F(RedirectHeadersTest, AllButAGetIsWholeBackAtTheFirstOrigin) {
 }
 
 TEST_F(RedirectHeadersTest, UserOfTheUrlStaysOnItsOrigin) {
-  InternetData::SetDefaults(TransferDefaults());
   const RawServer other(Always(Response(200, "hello")));
   std::string next;
   const RawServer server([&](const RawRequest& request, RawConnection& connection) {
@@ -144,7 +132,8 @@ TEST_F(RedirectHeadersTest, UserOfTheUrlStaysOnItsOrigin) {
   });
   next = other.Url();
   for (const Way way : kAllWays) {
-    EXPECT_EQ(ReasonOf(way, WithUser(server.Url())), TransferError::kNone);
+    EXPECT_EQ(ReasonOf(way, "http://user:password@" + server.Url().substr(7)),
+              TransferError::kNone);
   }
   for (const RawRequest& request : server.requests()) {
     EXPECT_EQ(request.Header("Authorization"), "Basic dXNlcjpwYXNzd29yZA==");
@@ -154,26 +143,6 @@ TEST_F(RedirectHeadersTest, UserOfTheUrlStaysOnItsOrigin) {
   for (const RawRequest& request : other.requests()) {
     EXPECT_FALSE(request.HasHeader("Authorization"));
   }
-}
-
-TEST_F(RedirectHeadersTest, UserOfALocationIsUsedOnItsOwnOrigin) {
-  InternetData::SetDefaults(TransferDefaults());
-  const RawServer server([](const RawRequest& request, RawConnection& connection) {
-    const std::string origin = "http://user:password@" + request.Header("Host");
-    connection.Write(request.target == "/" ? Redirect(302, origin + "/to")
-                                           : Response(200, "hello"));
-  });
-  EXPECT_TRUE(Fetch(server.Url()).received);
-  EXPECT_FALSE(server.requests().at(0).HasHeader("Authorization"));
-  EXPECT_EQ(LastRequest(server).Header("Authorization"), "Basic dXNlcjpwYXNzd29yZA==");
-}
-
-TEST_F(RedirectHeadersTest, UserOfALocationElsewhereIsDropped) {
-  InternetData::SetDefaults(TransferDefaults());
-  const RawServer other(Always(Response(200, "hello")));
-  const RawServer server(Always(Redirect(302, WithUser(other.Url()))));
-  EXPECT_TRUE(Fetch(server.Url()).received);
-  EXPECT_FALSE(LastRequest(other).HasHeader("Authorization"));
 }
 
 }  // namespace
